@@ -19,8 +19,8 @@ using pennock::test::TempHome;
 namespace {
 
 // Tests on the office server run under the private cluster of the test fixture only.
-#define REQUIRE_SERVER()                                                                      \
-    if (qEnvironmentVariableIsEmpty("PENNOCK_TEST_DATABASE"))                                 \
+#define REQUIRE_SERVER()                                                                           \
+    if (qEnvironmentVariableIsEmpty("PENNOCK_TEST_DATABASE"))                                      \
     GTEST_SKIP() << "no test server (PENNOCK_TEST_DATABASE)"
 
 // Keeps the process's PENNOCK_DATABASE as it was, whatever the test sets.
@@ -37,23 +37,25 @@ TEST(DatabaseUrl, ReadsTheOfficeAddressAndRefusesOthers)
 {
     struct Case
     {
-        const char *text;
+        const char* text;
         bool valid;
         const char *user, *password, *host;
         int port;
-        const char *database;
+        const char* database;
     };
     const Case cases[] = {
-        {"postgresql://clerk:s3cret@db.office:6543/bills", true, "clerk", "s3cret", "db.office", 6543, "bills"},
-        {"postgresql://clerk@10.0.0.5/bills", true, "clerk", "", "10.0.0.5", 5432, "bills"},
-        {"postgres://clerk:p%40ss@db/bills", true, "clerk", "p@ss", "db", 5432, "bills"},
-        {"postgresql://clerk:pw@x/bills?host=/run/postgresql", true, "clerk", "pw", "/run/postgresql", 5432, "bills"},
-        {"mysql://clerk:pw@db/bills", false, "", "", "", 0, ""},
-        {"postgresql://clerk:pw@db/", false, "", "", "", 0, ""},
-        {"postgresql:///bills", false, "", "", "", 0, ""},
-        {"/home/clerk/EPData.ini", false, "", "", "", 0, ""},
+        { "postgresql://clerk:s3cret@db.office:6543/bills", true, "clerk", "s3cret", "db.office",
+            6543, "bills" },
+        { "postgresql://clerk@10.0.0.5/bills", true, "clerk", "", "10.0.0.5", 5432, "bills" },
+        { "postgres://clerk:p%40ss@db/bills", true, "clerk", "p@ss", "db", 5432, "bills" },
+        { "postgresql://clerk:pw@x/bills?host=/run/postgresql", true, "clerk", "pw",
+            "/run/postgresql", 5432, "bills" },
+        { "mysql://clerk:pw@db/bills", false, "", "", "", 0, "" },
+        { "postgresql://clerk:pw@db/", false, "", "", "", 0, "" },
+        { "postgresql:///bills", false, "", "", "", 0, "" },
+        { "/home/clerk/EPData.ini", false, "", "", "", 0, "" },
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QString error;
         const auto url = DatabaseUrl::parse(QString::fromUtf8(c.text), &error);
@@ -83,7 +85,7 @@ TEST(DatabaseUrl, EnvironmentWinsOverConfigIniAndNeitherMeansTheFile)
 
     // Sections and keys in any letter case, as the product's INI files are read.
     home.write(QStringLiteral("Config.ini"),
-               "[Main]\r\nx=1\r\n[DATABASE]\r\nurl = postgresql://a:b@office/bills\r\n");
+        "[Main]\r\nx=1\r\n[DATABASE]\r\nurl = postgresql://a:b@office/bills\r\n");
     EXPECT_EQ(configuredDatabaseUrl(folder), QStringLiteral("postgresql://a:b@office/bills"));
     EXPECT_EQ(openMainDatabase(folder)->engine(), Engine::Postgres);
 
@@ -94,7 +96,7 @@ TEST(DatabaseUrl, EnvironmentWinsOverConfigIniAndNeitherMeansTheFile)
     try {
         openMainDatabase(folder);
         ADD_FAILURE() << "a bad address must not fall back to the file";
-    } catch (const DbError &e) {
+    } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("sqlite:EPData.ini"))) << e.what();
     }
 }
@@ -103,31 +105,32 @@ TEST(SqlDialect, ServerReadsTheProgramsStatementsWithFoldedNames)
 {
     const SqlDialect server(Engine::Postgres);
     const SqlDialect file(Engine::Sqlite);
-    const std::pair<const char *, const char *> cases[] = {
-        {R"(select "金额" from "DataZPTable" where "流水号"=?)",
-         R"(select "金额" from "datazptable" where "流水号"=?)"},
+    const std::pair<const char*, const char*> cases[] = {
+        { R"(select "金额" from "DataZPTable" where "流水号"=?)",
+            R"(select "金额" from "datazptable" where "流水号"=?)" },
         // Literals keep their letters, quotes and doubled quotes.
-        {R"(select * from CKTypeTable where TypeName='A "B" ''C''')",
-         R"(select * from CKTypeTable where TypeName='A "B" ''C''')"},
-        {R"(select sum(money("金额")) from "DataZPTable" where money("金额")>=money(?))",
-         R"(select sum(pennock_money("金额")) from "datazptable" where pennock_money("金额")>=pennock_money(?))"},
+        { R"(select * from CKTypeTable where TypeName='A "B" ''C''')",
+            R"(select * from CKTypeTable where TypeName='A "B" ''C''')" },
+        { R"(select sum(money("金额")) from "DataZPTable" where money("金额")>=money(?))",
+            R"(select sum(pennock_money("金额")) from "datazptable" where pennock_money("金额")>=pennock_money(?))" },
         // Only the call is renamed: a column or a text named money is not.
-        {R"(select money, "money" from t where a='money(')",
-         R"(select money, "money" from t where a='money(')"},
-        {R"(select val(x), ucase(y), len(z) from "CKControl")",
-         R"(select val(x), ucase(y), len(z) from "ckcontrol")"},
+        { R"(select money, "money" from t where a='money(')",
+            R"(select money, "money" from t where a='money(')" },
+        { R"(select val(x), ucase(y), len(z) from "CKControl")",
+            R"(select val(x), ucase(y), len(z) from "ckcontrol")" },
     };
-    for (const auto &[in, out] : cases) {
+    for (const auto& [in, out] : cases) {
         EXPECT_EQ(server.statement(QString::fromUtf8(in)), QString::fromUtf8(out));
         EXPECT_EQ(file.statement(QString::fromUtf8(in)), QString::fromUtf8(in));
     }
     EXPECT_EQ(file.begin(), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_EQ(server.begin(), QStringLiteral("BEGIN"));
     EXPECT_EQ(server.columnType(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")),
-              QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+        QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
     EXPECT_EQ(server.columnType(QStringLiteral("DATETIME")), QStringLiteral("TIMESTAMP"));
     EXPECT_EQ(server.columnType(QStringLiteral("TEXT COLLATE NOCASE")), QStringLiteral("CITEXT"));
-    EXPECT_EQ(server.columnType(QStringLiteral("INTEGER DEFAULT 0")), QStringLiteral("INTEGER DEFAULT 0"));
+    EXPECT_EQ(server.columnType(QStringLiteral("INTEGER DEFAULT 0")),
+        QStringLiteral("INTEGER DEFAULT 0"));
 }
 
 TEST(ServerDatabase, AServerThatDoesNotAnswerIsReportedAndNoFileIsMade)
@@ -140,7 +143,7 @@ TEST(ServerDatabase, AServerThatDoesNotAnswerIsReportedAndNoFileIsMade)
     try {
         ensureSeededInstallation(folder);
         ADD_FAILURE() << "installation on an unreachable server succeeded";
-    } catch (const InstallError &e) {
+    } catch (const InstallError& e) {
         EXPECT_TRUE(e.message().startsWith(
             QStringLiteral("无法连接数据库服务器 postgresql://clerk@127.0.0.1:1/bills")))
             << e.what();
@@ -160,7 +163,7 @@ TEST(ServerDatabase, AWrongPasswordIsReportedAsARefusedLogin)
     try {
         db.connection();
         ADD_FAILURE() << "a wrong password was accepted";
-    } catch (const DbError &e) {
+    } catch (const DbError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库服务器拒绝登录"))) << e.what();
     }
 }
@@ -180,20 +183,23 @@ TEST(ServerDatabase, InstallationSeedsTheServerLikeTheFileAndKeepsItsDataOnTheNe
     EXPECT_FALSE(QFileInfo::exists(folder.databasePath()));
     const auto server = openMainDatabase(folder);
     ASSERT_EQ(server->engine(), Engine::Postgres);
-    for (const char *table : {"CKTypeTable", "CKControl", "NameDict", "DMTable", "DMTable2", "coins"}) {
-        const QString sql = QStringLiteral("select count(*) from ") + Database::quoted(QString::fromUtf8(table));
+    for (const char* table :
+        { "CKTypeTable", "CKControl", "NameDict", "DMTable", "DMTable2", "coins" }) {
+        const QString sql
+            = QStringLiteral("select count(*) from ") + Database::quoted(QString::fromUtf8(table));
         const int rows = server->scalar(sql).toInt();
         EXPECT_GT(rows, 0) << table;
         EXPECT_EQ(rows, file.scalar(sql).toInt()) << table;
     }
     server->execute(QStringLiteral("insert into coins (币种, 缩写, 顺序) values (?, ?, ?)"),
-                    {QStringLiteral("测试币"), QStringLiteral("TST"), 99});
+        { QStringLiteral("测试币"), QStringLiteral("TST"), 99 });
     server->close();
     ensureSeededInstallation(folder);
     EXPECT_EQ(openMainDatabase(folder)
-                  ->scalar(QStringLiteral("select count(*) from coins where 缩写=?"), {QStringLiteral("tst")})
+                  ->scalar(QStringLiteral("select count(*) from coins where 缩写=?"),
+                      { QStringLiteral("tst") })
                   .toInt(),
-              1)
+        1)
         << "a second start seeded again or lost the row (text compares without letter case)";
 }
 
@@ -208,15 +214,26 @@ TEST(ServerDatabase, HelperFunctionsAnswerAsOnTheFile)
     TempHome home;
     ensureInstallation(ProgramFolder(home.path()));
     const auto server = openMainDatabase(ProgramFolder(home.path()));
-    const char *exprs[] = {
-        "val('12.5abc')", "val(' -3')", "val('abc')", "val('')", "val('+7')", "val('.5x')",
-        "case when val(null) is null then 1 else 0 end", "money('￥1,234.50')", "money('USD100.00')", "money('-12')",
-        "money('')", "ucase('abc')", "lcase('ABC')", "len('金额ab')",
+    const char* exprs[] = {
+        "val('12.5abc')",
+        "val(' -3')",
+        "val('abc')",
+        "val('')",
+        "val('+7')",
+        "val('.5x')",
+        "case when val(null) is null then 1 else 0 end",
+        "money('￥1,234.50')",
+        "money('USD100.00')",
+        "money('-12')",
+        "money('')",
+        "ucase('abc')",
+        "lcase('ABC')",
+        "len('金额ab')",
         "case when len(null) is null then 1 else 0 end",
         "case when cdate('2024/1/5 8:30') = cdate('2024-01-05 08:30:00') then 1 else 0 end",
         "case when cdate('2024-02-30') is null then 1 else 0 end",
     };
-    for (const char *expr : exprs) {
+    for (const char* expr : exprs) {
         const QString sql = QStringLiteral("select ") + QString::fromUtf8(expr);
         const QVariant a = file.scalar(sql);
         const QVariant b = server->scalar(sql);
@@ -234,25 +251,32 @@ TEST(ServerDatabase, TwoClerksSavingAtOnceGetTheirOwnKeysAndSeeEachOther)
     ASSERT_TRUE(url);
     Database clerkA(*url);
     Database clerkB(*url);
-    const QString insert = QStringLiteral("insert into \"DataZPTable\" (\"金额\", \"出票日期\") values (?, ?)");
+    const QString insert
+        = QStringLiteral("insert into \"DataZPTable\" (\"金额\", \"出票日期\") values (?, ?)");
     Transaction txA(clerkA);
-    const int keyA = clerkA.insert(insert, {QStringLiteral("100.00"), QDate(2024, 3, 1)}, QStringLiteral("流水号")).toInt();
+    const int keyA = clerkA
+                         .insert(insert, { QStringLiteral("100.00"), QDate(2024, 3, 1) },
+                             QStringLiteral("流水号"))
+                         .toInt();
     {
         Transaction txB(clerkB);
-        const int keyB = clerkB.insert(insert, {QStringLiteral("200.00"), QDate(2024, 3, 2)}, QStringLiteral("流水号")).toInt();
+        const int keyB = clerkB
+                             .insert(insert, { QStringLiteral("200.00"), QDate(2024, 3, 2) },
+                                 QStringLiteral("流水号"))
+                             .toInt();
         txB.commit();
         EXPECT_GT(keyB, 0);
         EXPECT_NE(keyA, keyB);
     }
     txA.commit();
     EXPECT_GT(keyA, 0);
-    for (Database *db : {&clerkA, &clerkB}) {
+    for (Database* db : { &clerkA, &clerkB }) {
         EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from DataZPTable")).toInt(), 2);
         EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("select sum(money(金额)) from DataZPTable where "
                                                    "出票日期>=? and 出票日期<?"),
-                                    {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-03")})
+                               { QStringLiteral("2024-03-01"), QStringLiteral("2024-03-03") })
                              .toDouble(),
-                         300.0);
+            300.0);
     }
 }
 
@@ -263,8 +287,8 @@ TEST(ServerDatabase, CommandLineInitCreatesAndSeedsAnEmptyServerDatabase)
     TempHome home;
     const QString url = home.makeServerDatabase();
     const auto display = DatabaseUrl::parse(url)->display();
-    const auto run = pennock::test::runCliProcess(
-        {QStringLiteral("init"), QStringLiteral("--home"), home.path(), QStringLiteral("--database"), url});
+    const auto run = pennock::test::runCliProcess({ QStringLiteral("init"),
+        QStringLiteral("--home"), home.path(), QStringLiteral("--database"), url });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("server database ready: %1\n").arg(display));
     Database db(*DatabaseUrl::parse(url));
@@ -272,8 +296,8 @@ TEST(ServerDatabase, CommandLineInitCreatesAndSeedsAnEmptyServerDatabase)
     EXPECT_EQ(db.scalar(QStringLiteral("select val('3x')")).toDouble(), 3.0);
 
     const auto bad = pennock::test::runCliProcess(
-        {QStringLiteral("init"), QStringLiteral("--home"), home.path(), QStringLiteral("--database"),
-         QStringLiteral("postgresql://x:y@127.0.0.1:1/none")});
+        { QStringLiteral("init"), QStringLiteral("--home"), home.path(),
+            QStringLiteral("--database"), QStringLiteral("postgresql://x:y@127.0.0.1:1/none") });
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("无法连接数据库服务器"))) << bad.err.toStdString();
 }
