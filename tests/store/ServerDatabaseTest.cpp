@@ -16,23 +16,6 @@
 using namespace pennock::core;
 using pennock::test::TempHome;
 
-namespace {
-
-// Tests on the office server run under the private cluster of the test fixture only.
-#define REQUIRE_SERVER()                                                                           \
-    if (qEnvironmentVariableIsEmpty("PENNOCK_TEST_DATABASE"))                                      \
-    GTEST_SKIP() << "no test server (PENNOCK_TEST_DATABASE)"
-
-// Keeps the process's PENNOCK_DATABASE as it was, whatever the test sets.
-struct EnvGuard
-{
-    QByteArray saved = qgetenv("PENNOCK_DATABASE");
-    bool had = qEnvironmentVariableIsSet("PENNOCK_DATABASE");
-    ~EnvGuard() { had ? qputenv("PENNOCK_DATABASE", saved) : qunsetenv("PENNOCK_DATABASE"); }
-};
-
-} // namespace
-
 TEST(DatabaseUrl, ReadsTheOfficeAddressAndRefusesOthers)
 {
     struct Case
@@ -75,7 +58,7 @@ TEST(DatabaseUrl, ReadsTheOfficeAddressAndRefusesOthers)
 
 TEST(DatabaseUrl, EnvironmentWinsOverConfigIniAndNeitherMeansTheFile)
 {
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     qunsetenv("PENNOCK_DATABASE");
     TempHome home;
     qunsetenv("PENNOCK_DATABASE");
@@ -142,7 +125,7 @@ TEST(SqlDialect, ServerReadsTheProgramsStatementsWithFoldedNames)
 
 TEST(ServerDatabase, AServerThatDoesNotAnswerIsReportedAndNoFileIsMade)
 {
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     TempHome home;
     // Nothing listens on port 1; the password must not reach the message.
     qputenv("PENNOCK_DATABASE", "postgresql://clerk:hidden-pw@127.0.0.1:1/bills");
@@ -162,7 +145,7 @@ TEST(ServerDatabase, AServerThatDoesNotAnswerIsReportedAndNoFileIsMade)
 TEST(ServerDatabase, AWrongPasswordIsReportedAsARefusedLogin)
 {
     REQUIRE_SERVER();
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     TempHome home;
     QUrl url(home.databaseUrl());
     url.setPassword(QStringLiteral("wrong"));
@@ -178,7 +161,7 @@ TEST(ServerDatabase, AWrongPasswordIsReportedAsARefusedLogin)
 TEST(ServerDatabase, InstallationSeedsTheServerLikeTheFileAndKeepsItsDataOnTheNextStart)
 {
     REQUIRE_SERVER();
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     TempHome fileHome;
     qunsetenv("PENNOCK_DATABASE");
     ensureSeededInstallation(ProgramFolder(fileHome.path()));
@@ -213,7 +196,7 @@ TEST(ServerDatabase, InstallationSeedsTheServerLikeTheFileAndKeepsItsDataOnTheNe
 TEST(ServerDatabase, HelperFunctionsAnswerAsOnTheFile)
 {
     REQUIRE_SERVER();
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     TempHome fileHome;
     qunsetenv("PENNOCK_DATABASE");
     ensureInstallation(ProgramFolder(fileHome.path()));
@@ -251,7 +234,7 @@ TEST(ServerDatabase, HelperFunctionsAnswerAsOnTheFile)
 TEST(ServerDatabase, TwoClerksSavingAtOnceGetTheirOwnKeysAndSeeEachOther)
 {
     REQUIRE_SERVER();
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     TempHome home;
     ensureInstallation(ProgramFolder(home.path()));
     const auto url = DatabaseUrl::parse(home.databaseUrl());
@@ -290,7 +273,7 @@ TEST(ServerDatabase, TwoClerksSavingAtOnceGetTheirOwnKeysAndSeeEachOther)
 TEST(ServerDatabase, CommandLineInitCreatesAndSeedsAnEmptyServerDatabase)
 {
     REQUIRE_SERVER();
-    EnvGuard env;
+    pennock::test::DatabaseEnvGuard env;
     TempHome home;
     const QString url = home.makeServerDatabase();
     const auto display = DatabaseUrl::parse(url)->display();
